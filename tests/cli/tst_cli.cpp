@@ -189,6 +189,28 @@ void TestCli::answers_data()
         << QStringList{"record", "--for",  "2s",    "--format",
                        "csv",    "--port", "%PORT", "%DIR/for.csv"}
         << QByteArray() << 0 << QStringList{} << QByteArray() << QByteArray();
+    QTest::newRow("a broker URL with a password in it")
+        << QStringList{"watch", "--publish", "mqtt://lab:s3cret@broker", "--port", "%PORT"}
+        << QByteArray() << 1 << QStringList{"no user name or password in the URL"} << QByteArray()
+        << QByteArray();
+    QTest::newRow("a broker URL that is none")
+        << QStringList{"record", "--publish", "http://broker", "--port", "%PORT", "x.csv"}
+        << QByteArray() << 1 << QStringList{"mqtt://host[:port]"} << QByteArray() << QByteArray();
+    QTest::newRow("--name without --publish")
+        << QStringList{"watch", "--name", "bench3", "--port", "%PORT"} << QByteArray() << 1
+        << QStringList{"--name goes with --publish"} << QByteArray() << QByteArray();
+    QTest::newRow("a name that would split the topic")
+        << QStringList{"watch", "--publish", "mqtt://broker", "--name", "a/b", "--port", "%PORT"}
+        << QByteArray() << 1 << QStringList{"without /, + or #"} << QByteArray() << QByteArray();
+    QTest::newRow("a TLS file without mqtts")
+        << QStringList{"watch",         "--publish", "mqtt://broker", "--cafile",
+                       "/etc/hostname", "--port",    "%PORT"}
+        << QByteArray() << 1 << QStringList{"want an mqtts:// URL"} << QByteArray() << QByteArray();
+    QTest::newRow("a password file that is a folder")
+        << QStringList{"watch",           "--publish", "mqtt://broker", "--username", "lab",
+                       "--password-file", "/tmp",      "--port",        "%PORT"}
+        << QByteArray() << 4 << QStringList{"cannot read the password file /tmp"} << QByteArray()
+        << QByteArray();
     QTest::newRow("convert of a folder")
         << QStringList{"convert", "/tmp"} << QByteArray() << 4 << QStringList{"It is a folder."}
         << QByteArray() << QByteArray();
